@@ -17,6 +17,7 @@ namespace {
 
 using test::at;
 using test::pagerRecord;
+using namespace std::chrono_literals;
 using Fields = std::vector<std::string>;
 
 using test::RegisterTest;
@@ -263,6 +264,52 @@ TEST_P(RegisterTest, RecordsAreFilteredSortedAndPaged) {
   EXPECT_EQ(found.front().capcodes[0], "2004010");
   text.text = "%";
   EXPECT_EQ(reg().countRecords(text), 0);
+}
+
+TEST_P(RegisterTest, LockHeldTooLongEndsAsBusy) {
+  reg();
+  RegisterOptions impatient;
+  impatient.busyTimeout = 200ms;
+  auto other = openRegister(location_, impatient);
+  auto blocker = rawSession();
+  if (GetParam() == Engine::PostgreSQL) {
+    // Were the claim to wait on, the server would end the blocker and the test in seconds.
+    blocker->sql() << "SET idle_in_transaction_session_timeout = 3000";
+  }
+  blocker->write([&] {
+    blocker->sql() << "INSERT INTO holders (capcode, state, station, at) "
+                      "VALUES (5, 'claimed', 'station-9', 0)";
+    try {
+      other->claim(5, kStation1);
+      ADD_FAILURE() << "the claim did not wait for the lock";
+    } catch (const RegisterError& error) {
+      EXPECT_EQ(error.fault(), RegisterFault::Busy) << error.what();
+    }
+  });
+}
+
+TEST(RegisterOpen, FaultSaysWhatKindItIs) {
+  test::TempFolder folder;
+  test::writeBytes(folder.file("junk.sqlite"), std::vector<std::uint8_t>(4096, 'x'));
+  SqlSession(registerLocation(folder.file("photos.sqlite")), {}).sql()
+      << "CREATE TABLE photos (id INTEGER)";
+  const struct {
+    std::string location;
+    RegisterFault fault;
+  } cases[] = {
+      {folder.file("junk.sqlite"), RegisterFault::Corrupt},
+      {folder.file("photos.sqlite"), RegisterFault::Invalid},
+      {"postgresql://station:secret@127.0.0.1:1/pagers", RegisterFault::Unreachable},
+  };
+  for (const auto& c : cases) {
+    try {
+      openRegister(c.location);
+      ADD_FAILURE() << c.location << " was opened";
+    } catch (const RegisterError& error) {
+      EXPECT_EQ(error.fault(), c.fault) << error.what();
+      EXPECT_EQ(std::string(error.what()).find("secret"), std::string::npos) << error.what();
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RegisterTest,
