@@ -1,0 +1,229 @@
+#include "register/sql_session.h"
+
+#include <soci/postgresql/soci-postgresql.h>
+#include <soci/sqlite3/soci-sqlite3.h>
+
+#include <filesystem>
+#include <regex>
+
+namespace ccp {
+
+namespace {
+
+constexpr std::string_view kUrlSchemes[] = {"postgresql://", "postgres://"};
+constexpr const char* kConnectTimeoutSeconds = "10";
+// Any number will do, as long as no other program locks it in the same database.
+constexpr const char* kSchemaLockKey = "7061676572";
+
+// The password of "postgresql://user:password@host" or of "password=..." never shows.
+std::string withoutPassword(const std::string& url) {
+  static const std::regex userPassword(R"(^([a-z]+://[^/@:]*):[^/@]*@)");
+  static const std::regex passwordParameter(R"(([?&]password=)[^&]*)");
+  const std::string shown = std::regex_replace(url, userPassword, "$1:***@");
+  return std::regex_replace(shown, passwordParameter, "$1***");
+}
+
+// libpq waits as long as the system does for a server that does not answer; a station should
+// know within seconds. The parameter also keeps the URL in the key=value shape SOCI passes on.
+std::string withConnectTimeout(const std::string& url) {
+  if (url.find("connect_timeout=") != std::string::npos) return url;
+  const char joiner = url.find('?') == std::string::npos ? '?' : '&';
+  return url + joiner + "connect_timeout=" + kConnectTimeoutSeconds;
+}
+
+std::string sqliteConnectString(const std::string& path) {
+  if (path.find('"') != std::string::npos) {
+    throw RegisterError(RegisterFault::Invalid,
+                        "A register file's path may not hold a double quote: " + path);
+  }
+  return "db=\"" + path + "\"";
+}
+
+RegisterFault sqliteFault(int result) {
+  switch (result & 0xff) {
+    case 5:  // SQLITE_BUSY
+    case 6:  // SQLITE_LOCKED
+      return RegisterFault::Busy;
+    case 3:   // SQLITE_PERM
+    case 8:   // SQLITE_READONLY
+    case 14:  // SQLITE_CANTOPEN
+    case 23:  // SQLITE_AUTH
+      return RegisterFault::ReadOnly;
+    case 13:  // SQLITE_FULL
+      return RegisterFault::DiskFull;
+    case 11:  // SQLITE_CORRUPT
+    case 26:  // SQLITE_NOTADB
+      return RegisterFault::Corrupt;
+    default:
+      return RegisterFault::Failed;
+  }
+}
+
+RegisterFault postgresqlFault(const std::string& state) {
+  const auto is = [&state](std::string_view prefix) { return state.rfind(prefix, 0) == 0; };
+  if (is("08") || is("57P")) return RegisterFault::Unreachable;  // connection, shutdown
+  if (is("53100")) return RegisterFault::DiskFull;
+  if (is("25006") || is("42501")) return RegisterFault::ReadOnly;  // read-only, no privilege
+  if (is("55P03") || is("40") || is("57014")) return RegisterFault::Busy;  // locks, timeouts
+  if (is("XX001") || is("XX002")) return RegisterFault::Corrupt;
+  return RegisterFault::Failed;
+}
+
+std::string faultText(RegisterFault fault) {
+  switch (fault) {
+    case RegisterFault::Busy:
+      return "The register stayed locked by another program for too long";
+    case RegisterFault::ReadOnly:
+      return "The register cannot be written";
+    case RegisterFault::DiskFull:
+      return "The register's disk is full";
+    case RegisterFault::Corrupt:
+      return "The register is damaged or is not a register";
+    case RegisterFault::Unreachable:
+      return "The register's server cannot be reached";
+    default:
+      return "The register failed";
+  }
+}
+
+// libpq's messages run over several lines; a message of the register is one.
+std::string oneLine(const std::string& text) {
+  std::string line;
+  for (char c : text) {
+    const bool blank = c == '\n' || c == '\t' || c == ' ';
+    if (blank && (line.empty() || line.back() == ' ')) continue;
+    line += blank ? ' ' : c;
+  }
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
+}  // namespace
+
+RegisterLocation registerLocation(const std::string& text) {
+  for (std::string_view scheme : kUrlSchemes) {
+    if (text.rfind(scheme, 0) == 0) {
+      return {Engine::PostgreSQL, withConnectTimeout(text), withoutPassword(text)};
+    }
+  }
+  if (text.empty()) throw RegisterError(RegisterFault::Invalid, "No register was named");
+  return {Engine::SQLite, text, text};
+}
+
+SqlSession::SqlSession(const RegisterLocation& location, const RegisterOptions& options)
+    : location_(location), busyTimeout_(options.busyTimeout) {
+  const auto ms = std::to_string(options.busyTimeout.count());
+  try {
+    if (engine() == Engine::SQLite) {
+      const std::filesystem::path file(location.target);
+      std::error_code ec;  // a folder that cannot be made shows when the file cannot be opened
+      if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+      sql_.open(soci::sqlite3, sqliteConnectString(location.target));
+      sql_ << "PRAGMA busy_timeout = " + ms;
+      sql_ << "PRAGMA foreign_keys = ON";
+    } else {
+      sql_.open(soci::postgresql, location.target);
+      sql_ << "SET lock_timeout = " + ms;
+      sql_ << "SET client_min_messages = warning";
+    }
+  } catch (...) {
+    fail("opening it");
+  }
+}
+
+const char* SqlSession::engineName() const {
+  return engine() == Engine::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+const char* SqlSession::idColumn() const {
+  return engine() == Engine::SQLite ? "INTEGER PRIMARY KEY"
+                                    : "BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY";
+}
+
+std::string SqlSession::digitsOnly(const std::string& column) const {
+  if (engine() == Engine::SQLite) {
+    return "(length(" + column + ") BETWEEN 1 AND 9 AND " + column + " NOT GLOB '*[^0-9]*')";
+  }
+  return "(" + column + " ~ '^[0-9]{1,9}$')";
+}
+
+const char* SqlSession::countTablesQuery() const {
+  return engine() == Engine::SQLite
+             ? "SELECT count(*) FROM sqlite_master WHERE type = 'table' "
+               "AND (name = :name OR :name = '')"
+             : "SELECT count(*) FROM pg_catalog.pg_tables WHERE schemaname = current_schema() "
+               "AND (tablename = :name OR :name = '')";
+}
+
+void SqlSession::useForWriting() {
+  if (engine() != Engine::SQLite) return;
+  std::string mode;
+  sql_ << "PRAGMA journal_mode = WAL", soci::into(mode);
+  // Commits reach the log without waiting for the disk, which is synced at checkpoints: a crash
+  // of the program loses nothing, a power cut at most what came since the last checkpoint. A
+  // checkpoint every 10,000 pages rather than 1,000 keeps its pause off all but a few writes.
+  sql_ << "PRAGMA synchronous = NORMAL";
+  sql_ << "PRAGMA wal_autocheckpoint = 10000";
+}
+
+void SqlSession::begin() {
+  sql_ << (engine() == Engine::SQLite ? "BEGIN IMMEDIATE" : "BEGIN");
+}
+
+void SqlSession::end(bool commit) {
+  if (commit) {
+    sql_ << "COMMIT";
+    return;
+  }
+  try {
+    sql_ << "ROLLBACK";
+  } catch (...) {
+    // The transaction is gone with the connection or the error; the error at hand tells why.
+  }
+}
+
+void SqlSession::lockSchema() {
+  // SQLite's write transaction already holds the whole file.
+  if (engine() == Engine::PostgreSQL) {
+    sql_ << std::string("SELECT pg_advisory_xact_lock(") + kSchemaLockKey + ")";
+  }
+}
+
+bool SqlSession::busy(const soci::soci_error& error) const {
+  const auto* sqlite = dynamic_cast<const soci::sqlite3_soci_error*>(&error);
+  return sqlite != nullptr && sqliteFault(sqlite->result()) == RegisterFault::Busy;
+}
+
+bool SqlSession::connectionLost() {
+  // The backend's type information is not exported: the engine tells what it is.
+  auto* backend = static_cast<soci::postgresql_session_backend*>(sql_.get_backend());
+  return backend == nullptr || backend->conn_ == nullptr ||
+         PQstatus(backend->conn_) != CONNECTION_OK;
+}
+
+void SqlSession::fail(const std::string& doing) {
+  RegisterFault fault = RegisterFault::Failed;
+  std::string detail;
+  try {
+    throw;
+  } catch (const RegisterError&) {
+    throw;
+  } catch (const soci::sqlite3_soci_error& error) {
+    fault = sqliteFault(error.result());
+    detail = error.get_error_message();
+  } catch (const soci::postgresql_soci_error& error) {
+    fault = postgresqlFault(error.sqlstate());
+    detail = error.get_error_message();
+  } catch (const soci::soci_error& error) {
+    detail = error.get_error_message();
+  } catch (const std::exception& error) {
+    detail = error.what();
+  }
+  if (engine() == Engine::PostgreSQL && connectionLost()) {
+    fault = RegisterFault::Unreachable;
+  }
+  throw RegisterError(
+      fault, faultText(fault) + ": " + shown() + " (" + doing + ": " + oneLine(detail) + ")");
+}
+
+}  // namespace ccp
