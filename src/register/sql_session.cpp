@@ -17,7 +17,7 @@ constexpr const char* kConnectTimeoutSeconds = "10";
 constexpr const char* kSchemaLockKey = "7061676572";
 
 // The password of "postgresql://user:password@host" or of "password=..." never shows.
-std::string withoutPassword(const std::string& url) {
+std::string hidingPassword(const std::string& url) {
   static const std::regex userPassword(R"(^([a-z]+://[^/@:]*):[^/@]*@)");
   static const std::regex passwordParameter(R"(([?&]password=)[^&]*)");
   const std::string shown = std::regex_replace(url, userPassword, "$1:***@");
@@ -104,7 +104,7 @@ std::string oneLine(const std::string& text) {
 RegisterLocation registerLocation(const std::string& text) {
   for (std::string_view scheme : kUrlSchemes) {
     if (text.rfind(scheme, 0) == 0) {
-      return {Engine::PostgreSQL, withConnectTimeout(text), withoutPassword(text)};
+      return {Engine::PostgreSQL, withConnectTimeout(text), hidingPassword(text)};
     }
   }
   if (text.empty()) throw RegisterError(RegisterFault::Invalid, "No register was named");
