@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <regex>
+#include <utility>
 
 namespace ccp {
 
@@ -16,7 +17,7 @@ constexpr const char* kConnectTimeoutSeconds = "10";
 constexpr const char* kSchemaLockKey = "7061676572";
 
 // The password of "postgresql://user:password@host" or of "password=..." never shows.
-std::string withoutPassword(const std::string& url) {
+std::string hidingPassword(const std::string& url) {
   static const std::regex userPassword(R"(^([a-z]+://[^/@:]*):[^/@]*@)");
   static const std::regex passwordParameter(R"(([?&]password=)[^&]*)");
   const std::string shown = std::regex_replace(url, userPassword, "$1:***@");
@@ -103,7 +104,7 @@ std::string oneLine(const std::string& text) {
 RegisterLocation registerLocation(const std::string& text) {
   for (std::string_view scheme : kUrlSchemes) {
     if (text.rfind(scheme, 0) == 0) {
-      return {Engine::PostgreSQL, withConnectTimeout(text), withoutPassword(text)};
+      return {Engine::PostgreSQL, withConnectTimeout(text), hidingPassword(text)};
     }
   }
   if (text.empty()) throw RegisterError(RegisterFault::Invalid, "No register was named");
@@ -112,23 +113,37 @@ RegisterLocation registerLocation(const std::string& text) {
 
 SqlSession::SqlSession(const RegisterLocation& location, const RegisterOptions& options)
     : location_(location), busyTimeout_(options.busyTimeout) {
-  const auto ms = std::to_string(options.busyTimeout.count());
   try {
-    if (engine() == Engine::SQLite) {
-      const std::filesystem::path file(location.target);
-      std::error_code ec;  // a folder that cannot be made shows when the file cannot be opened
-      if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-      sql_.open(soci::sqlite3, sqliteConnectString(location.target));
-      sql_ << "PRAGMA busy_timeout = " + ms;
-      sql_ << "PRAGMA foreign_keys = ON";
-    } else {
-      sql_.open(soci::postgresql, location.target);
-      sql_ << "SET lock_timeout = " + ms;
-      sql_ << "SET client_min_messages = warning";
-    }
+    connect();
   } catch (...) {
     fail("opening it");
   }
+}
+
+void SqlSession::connect() {
+  const auto ms = std::to_string(busyTimeout_.count());
+  if (engine() == Engine::SQLite) {
+    const std::filesystem::path file(location_.target);
+    std::error_code ec;  // a folder that cannot be made shows when the file cannot be opened
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    sql_.open(soci::sqlite3, sqliteConnectString(location_.target));
+    sql_ << "PRAGMA busy_timeout = " + ms;
+    sql_ << "PRAGMA foreign_keys = ON";
+  } else {
+    sql_.open(soci::postgresql, location_.target);
+    sql_ << "SET lock_timeout = " + ms;
+    sql_ << "SET client_min_messages = warning";
+  }
+}
+
+void SqlSession::reconnect() {
+  sql_.close();
+  connect();
+}
+
+bool SqlSession::lostBeforeCommit() {
+  const bool committing = std::exchange(committing_, false);
+  return engine() == Engine::PostgreSQL && !committing && connectionLost();
 }
 
 const char* SqlSession::engineName() const {
@@ -167,12 +182,15 @@ void SqlSession::useForWriting() {
 }
 
 void SqlSession::begin() {
+  committing_ = false;
   sql_ << (engine() == Engine::SQLite ? "BEGIN IMMEDIATE" : "BEGIN");
 }
 
 void SqlSession::end(bool commit) {
   if (commit) {
+    committing_ = true;  // from here, a lost connection leaves the outcome unknown
     sql_ << "COMMIT";
+    committing_ = false;
     return;
   }
   try {
