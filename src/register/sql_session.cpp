@@ -4,25 +4,17 @@
 #include <soci/sqlite3/soci-sqlite3.h>
 
 #include <filesystem>
-#include <regex>
 #include <utility>
+
+#include "register/register_settings.h"
 
 namespace ccp {
 
 namespace {
 
-constexpr std::string_view kUrlSchemes[] = {"postgresql://", "postgres://"};
 constexpr const char* kConnectTimeoutSeconds = "10";
 // Any number will do, as long as no other program locks it in the same database.
 constexpr const char* kSchemaLockKey = "7061676572";
-
-// The password of "postgresql://user:password@host" or of "password=..." never shows.
-std::string hidingPassword(const std::string& url) {
-  static const std::regex userPassword(R"(^([a-z]+://[^/@:]*):[^/@]*@)");
-  static const std::regex passwordParameter(R"(([?&]password=)[^&]*)");
-  const std::string shown = std::regex_replace(url, userPassword, "$1:***@");
-  return std::regex_replace(shown, passwordParameter, "$1***");
-}
 
 // libpq waits as long as the system does for a server that does not answer; a station should
 // know within seconds. The parameter also keeps the URL in the key=value shape SOCI passes on.
@@ -102,10 +94,8 @@ std::string oneLine(const std::string& text) {
 }  // namespace
 
 RegisterLocation registerLocation(const std::string& text) {
-  for (std::string_view scheme : kUrlSchemes) {
-    if (text.rfind(scheme, 0) == 0) {
-      return {Engine::PostgreSQL, withConnectTimeout(text), hidingPassword(text)};
-    }
+  if (isSharedRegister(text)) {
+    return {Engine::PostgreSQL, withConnectTimeout(text), withoutPassword(text, "***")};
   }
   if (text.empty()) throw RegisterError(RegisterFault::Invalid, "No register was named");
   return {Engine::SQLite, text, text};
