@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <map>
 
 #include "commands/pager_journal.h"
 #include "files/csv_fields.h"
@@ -331,6 +332,46 @@ TEST_P(RegisterServerTest, ConnectionLostIsOpenedAgainByTheNextCall) {
   relay.start();
   EXPECT_TRUE(reg->claim(3, kStation1).granted);
   EXPECT_EQ(reg->history(3).size(), 1u);  // claimed once
+}
+
+// A connection that fails says which way, with libpq's reason and never the password.
+TEST_P(RegisterServerTest, AFailedConnectionSaysWhetherUnreachableRefusedOrNoDatabase) {
+  std::map<std::string, std::string> server;  // the test server's user, host, port, database
+  PQconninfoOption* options = PQconninfoParse(std::getenv("CCP_TEST_POSTGRES"), nullptr);
+  for (PQconninfoOption* o = options; o != nullptr && o->keyword != nullptr; ++o) {
+    if (o->val != nullptr) server[o->keyword] = o->val;
+  }
+  PQconninfoFree(options);
+  const std::string place = "@" + server["host"] + ":" + server["port"] + "/";
+  const struct {
+    std::string url;
+    RegisterFault fault;
+    const char* said;
+    const char* reason;  // libpq's, or the server's
+  } cases[] = {
+      {"postgresql://station:secret@127.0.0.1:1/pagers", RegisterFault::Unreachable,
+       "The register's server cannot be reached: ", "Connection refused"},
+      {"postgresql://" + server["user"] + ":secret" + place + server["dbname"],
+       RegisterFault::LoginRefused,
+       "The register's server refused the login: ", "password authentication failed"},
+      {"postgresql://no_such_station:secret" + place + server["dbname"],
+       RegisterFault::LoginRefused, "The register's server refused the login: ",
+       "authentication failed for user \"no_such_station\""},
+      {"postgresql://" + server["user"] + place + "no_such_register", RegisterFault::NoDatabase,
+       "The register's server has no such database: ", "database \"no_such_register\""},
+  };
+  for (const auto& c : cases) {
+    try {
+      openRegister(c.url);
+      ADD_FAILURE() << c.url << " was opened";
+    } catch (const RegisterError& error) {
+      const std::string said = error.what();
+      EXPECT_EQ(error.fault(), c.fault) << said;
+      EXPECT_TRUE(said.starts_with(c.said)) << said;
+      EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+      EXPECT_EQ(said.find("secret"), std::string::npos) << said;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, RegisterServerTest, ::testing::Values(Engine::PostgreSQL),
