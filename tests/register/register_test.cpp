@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <map>
 
 #include "commands/pager_journal.h"
 #include "files/csv_fields.h"
@@ -165,7 +166,7 @@ TEST_P(RegisterTest, RecordIsAddedOnceByItsContent) {
   EXPECT_EQ(reg().addRecord(later), id);
   Record elsewhere = record;
   elsewhere.station = "station-2";
-  EXPECT_EQ(reg().addRecords({record, elsewhere, elsewhere}), 1u);
+  EXPECT_EQ(reg().addRecords({record, elsewhere, elsewhere}).added, 1u);
   EXPECT_EQ(reg().countRecords({}), 2);
 }
 
@@ -190,7 +191,7 @@ TEST_P(RegisterTest, JournalOfTodaysProgramIsImportedOnce) {
   EXPECT_EQ(first.lines, 3u);
   EXPECT_EQ(first.added, 2u);
   EXPECT_EQ(first.present, 1u);
-  EXPECT_EQ(first.refused, 0u);
+  EXPECT_TRUE(first.refused.empty());
   EXPECT_EQ(importJournal(reg(), journal, "station-1").added, 0u);
 
   const auto records = reg().records({});
@@ -236,7 +237,7 @@ TEST_P(RegisterTest, RecordsAreFilteredSortedAndPaged) {
     records.push_back(pagerRecord(i % 2 ? "station-2" : "station-1", i, std::to_string(2004000 + i),
                                   "SN" + std::to_string(i % 7)));
   }
-  ASSERT_EQ(reg().addRecords(records), 250u);
+  ASSERT_EQ(reg().addRecords(records).added, 250u);
 
   RecordQuery query;
   query.station = "station-2";
@@ -347,6 +348,46 @@ TEST_P(RegisterServerTest, ConnectionLostIsOpenedAgainByTheNextCall) {
   EXPECT_TRUE(claim(3).granted);
   EXPECT_EQ(reg->history(3).size(), 1u);  // claimed once
   EXPECT_EQ(this->reg().holder(1)->writer, Liveness::Alive);
+}
+
+// A connection that fails says which way, with libpq's reason and never the password.
+TEST_P(RegisterServerTest, AFailedConnectionSaysWhetherUnreachableRefusedOrNoDatabase) {
+  std::map<std::string, std::string> server;  // the test server's user, host, port, database
+  PQconninfoOption* options = PQconninfoParse(std::getenv("CCP_TEST_POSTGRES"), nullptr);
+  for (PQconninfoOption* o = options; o != nullptr && o->keyword != nullptr; ++o) {
+    if (o->val != nullptr) server[o->keyword] = o->val;
+  }
+  PQconninfoFree(options);
+  const std::string place = "@" + server["host"] + ":" + server["port"] + "/";
+  const struct {
+    std::string url;
+    RegisterFault fault;
+    const char* said;
+    const char* reason;  // libpq's, or the server's
+  } cases[] = {
+      {"postgresql://station:secret@127.0.0.1:1/pagers", RegisterFault::Unreachable,
+       "The register's server cannot be reached: ", "Connection refused"},
+      {"postgresql://" + server["user"] + ":secret" + place + server["dbname"],
+       RegisterFault::LoginRefused,
+       "The register's server refused the login: ", "password authentication failed"},
+      {"postgresql://no_such_station:secret" + place + server["dbname"],
+       RegisterFault::LoginRefused, "The register's server refused the login: ",
+       "authentication failed for user \"no_such_station\""},
+      {"postgresql://" + server["user"] + place + "no_such_register", RegisterFault::NoDatabase,
+       "The register's server has no such database: ", "database \"no_such_register\""},
+  };
+  for (const auto& c : cases) {
+    try {
+      openRegister(c.url);
+      ADD_FAILURE() << c.url << " was opened";
+    } catch (const RegisterError& error) {
+      const std::string said = error.what();
+      EXPECT_EQ(error.fault(), c.fault) << said;
+      EXPECT_TRUE(said.starts_with(c.said)) << said;
+      EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+      EXPECT_EQ(said.find("secret"), std::string::npos) << said;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, RegisterServerTest, ::testing::Values(Engine::PostgreSQL),

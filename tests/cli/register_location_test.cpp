@@ -1,0 +1,233 @@
+// Which register ccp uses, and whether its settings let a pager command run at all: a register
+// named wrongly, or a register.conf line that keeps the guard right and cannot be taken, stops
+// the command before anything is sent, and a password is never said.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "cli_fixture.h"
+
+namespace ccp {
+namespace {
+
+namespace fs = std::filesystem;
+using test::CliFixture;
+using test::contains;
+
+enum class From { Option, Environment, Settings };
+
+void writeSettings(CliFixture& cli, const std::string& text) {
+  std::ofstream(cli.services.settingsFile, std::ios::binary) << text << '\n';
+}
+
+// `words` with the register named as `from` says.
+std::vector<std::string> named(CliFixture& cli, From from, const std::string& location,
+                               std::vector<std::string> words) {
+  if (from == From::Option) words.insert(words.end(), {"--register", location});
+  if (from == From::Environment) cli.services.environmentRegister = location;
+  if (from == From::Settings) writeSettings(cli, location);  // the whole line
+  return words;
+}
+
+std::set<std::string> namesIn(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    names.insert(entry.path().string());
+  return names;
+}
+
+std::string fileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A server (nobody listens on port 1), a file, or neither: refused with exit status 2, the
+// setting named with where it came from, and no file made after the text in the working folder.
+TEST(CliRegisterSettingsTest, ARegisterIsAServerAFileOrRefusedNamingItsSetting) {
+  const std::set<std::string> before = namesIn(fs::current_path());
+  test::TempFolder files;
+  const std::string reached = "ccp: The register's server cannot be reached: ";
+  const struct {
+    From from;
+    std::string location;
+    int status;
+    std::string said;  // on standard error, or on standard output when done
+  } cases[] = {
+      {From::Option, "PostgreSQL://station@127.0.0.1:1/pagers", cli::kFailed,
+       reached + "postgresql://station@127.0.0.1:1/pagers ("},
+      {From::Option, "postgres://station@127.0.0.1:1/pagers", cli::kFailed,
+       reached + "postgres://station@127.0.0.1:1/pagers ("},
+      {From::Environment, "host=127.0.0.1 port=1 dbname=pagers", cli::kFailed,
+       reached + "dbname=pagers host=127.0.0.1 port=1 ("},
+      {From::Settings, "register = host=127.0.0.1 port=1 dbname=pagers", cli::kFailed,
+       reached + "dbname=pagers host=127.0.0.1 port=1 ("},
+      {From::Option, files.file("own.sqlite"), cli::kFailed,
+       "there is no register at " + files.file("own.sqlite") + "\n"},
+      {From::Option, "postgresql:/station@127.0.0.1/pagers", cli::kWrongUsage,
+       "ccp: --register: a server's URL begins postgresql:// (two slashes after the colon); "
+       "nothing done\n"},
+      {From::Environment, "postgresql:/station@127.0.0.1/pagers", cli::kWrongUsage,
+       "ccp: CCP_REGISTER: a server's URL begins postgresql:// (two slashes after the colon); "
+       "nothing done\n"},
+      {From::Settings, "register: postgresql://station@127.0.0.1:1/pagers", cli::kWrongUsage,
+       ": line 1: register: its value follows '='; nothing done\n"},
+      {From::Option, "host=127.0.0.1 dbname", cli::kWrongUsage,
+       "ccp: --register: libpq cannot read it as a keyword string (host=... dbname=...): "},
+      {From::Option, "station@127.0.0.1/pagers", cli::kWrongUsage,
+       "ccp: --register: a server is named postgresql://user@server/database"},
+      {From::Option, "register:pagers", cli::kWrongUsage,
+       "ccp: --register: only a postgresql:// URL names a server"},
+  };
+  for (const auto& c : cases) {
+    CliFixture cli;
+    EXPECT_EQ(cli.run(named(cli, c.from, c.location, {"register", "status"})), c.status)
+        << c.location << "\n"
+        << cli.err.str();
+    const std::string& said = c.status == cli::kDone ? cli.out.str() : cli.err.str();
+    EXPECT_TRUE(contains(said, c.said)) << c.location << "\n" << said;
+    if (c.status == cli::kWrongUsage) {
+      EXPECT_EQ(cli.out.str(), "") << c.location;
+    }
+  }
+  EXPECT_EQ(namesIn(fs::current_path()), before);
+}
+
+// A line of register.conf that keeps the register or the guard right, or a station that is no
+// text, stops a write before the port is opened: exit status 2, the line named by its number
+// and key, the pager as it was. Other lines are left out, and the write goes on.
+TEST(CliRegisterSettingsTest, ALineThatCannotBeTakenStopsAWriteBeforeAnythingIsSent) {
+  const struct {
+    const char* line;
+    const char* said;  // after "ccp: FILE: line 1: "
+    int status;
+  } cases[] = {
+      {"register = sqlite:Zq.sqlite", "register: only a postgresql:// URL", 2},
+      {"register: /Zq.sqlite", "register: its value follows '='; nothing done", 2},
+      {"register =", "register: no register was named; nothing done", 2},
+      {"guard = Zq", "guard: takes on or off (or yes or no, true or false); nothing done", 2},
+      {"Guard = on", "guard: its key is misspelt; nothing done", 2},
+      {"gaurd = on", "guard: its key is misspelt; nothing done", 2},
+      {"guard on", "guard: its value follows '='; nothing done", 2},
+      {"unique-rows = 7", "unique-rows: takes rows 1 to 6, such as 1,3; nothing done", 2},
+      {"unique-rows: 1,3", "unique-rows: its value follows '='; nothing done", 2},
+      {"when-taken = Zq", "when-taken: takes stop or next-free; nothing done", 2},
+      {"when taken = next-free", "when-taken: its key is misspelt; nothing done", 2},
+      {"allow_unguarded = on", "allow-unguarded: its key is misspelt; nothing done", 2},
+      {"allow-unguarded = Zq", "allow-unguarded: takes on or off", 2},
+      {"station = Zq-\xe9", "station: not UTF-8 text; nothing done", 2},
+      {"station: Zq", "station: its value follows '=' (left out)", 0},
+      {"read-before-write = Zq", "read-before-write: takes on or off", 0},
+      {"colour = Zq", "not a register setting (left out)", 0},
+  };
+  for (const auto& c : cases) {
+    CliFixture cli;
+    writeSettings(cli, c.line);
+    const std::string file = cli.fileWithCapcode(1000000);
+    const PagerContents fresh = defaultPagerContents(cli.services.config);
+    EXPECT_EQ(cli.run({"write", file, "--port", "simulator"}), c.status) << c.line;
+    EXPECT_TRUE(
+        cli.err.str().starts_with("ccp: " + cli.services.settingsFile + ": line 1: " + c.said))
+        << cli.err.str();
+    EXPECT_FALSE(contains(cli.err.str(), "Zq")) << cli.err.str();  // a value is never said
+    if (c.status == 0) continue;
+    EXPECT_EQ(cli.out.str(), "") << c.line;
+    EXPECT_FALSE(cli.services.connectedKind) << c.line;  // the port was never opened
+    EXPECT_TRUE(std::equal(fresh.eeprom.begin(), fresh.eeprom.end(),
+                           cli.services.programmer.eeprom().begin()));
+    EXPECT_EQ(cli.services.pagerDecoder(), fresh.decoder);
+  }
+  CliFixture cli;
+  writeSettings(cli, "guard = sometimes");
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"read", cli.folder.file("read.eep")},
+        {"verify", cli.defaultFile("a.eep")},
+        {"register", "list"}}) {
+    EXPECT_EQ(cli.run(words), cli::kWrongUsage) << words[0];
+  }
+  EXPECT_FALSE(cli.services.connectedKind);
+  EXPECT_FALSE(fs::exists(cli.services.dataPath));  // no register made, no journal kept
+}
+
+// Whatever characters a password holds, wherever the location came from, it reaches neither
+// the terminal nor the journal nor a file's name; one on the command line, which every user
+// of the PC sees in the process list, is warned of.
+TEST(CliRegisterSettingsTest, APasswordIsNeverSaidAndOneOnTheCommandLineIsWarnedOf) {
+  const std::string warning =
+      "ccp: --register holds a password: other users of this PC can see it in the process list; "
+      "keep it in ~/.pgpass (mode 0600) instead\n";
+  const std::string url = "postgresql://st:Zq%2F9%40k%25%20w@127.0.0.1:1/pagers";
+  const struct {
+    From from;
+    std::string location;
+    int status;
+  } cases[] = {
+      {From::Option, url, cli::kFailed},
+      {From::Option, "host=127.0.0.1 port=1 dbname=pagers password='Zq/9@k% w'", cli::kFailed},
+      {From::Option, "postgresql://st:Zq/9@k% w@127.0.0.1:1/pagers", cli::kWrongUsage},
+      {From::Option, "postgresql:/st:Zq/9@k% w@127.0.0.1:1/pagers", cli::kWrongUsage},
+      {From::Option, "host=127.0.0.1 dbname=pagers password=9@k Zq/% w", cli::kWrongUsage},
+      {From::Environment, url, cli::kFailed},
+      {From::Settings, "register = " + url, cli::kFailed},
+      {From::Settings, "register: " + url, cli::kWrongUsage},
+  };
+  for (const auto& c : cases) {
+    CliFixture cli;
+    const std::string file = cli.fileWithCapcode(1000000);
+    EXPECT_EQ(cli.run(named(cli, c.from, c.location, {"write", file, "--port", "simulator"})),
+              c.status)
+        << c.location << "\n"
+        << cli.err.str();
+    const std::string journal = fileText(cli.services.dataPath + "/journal.csv");
+    for (const std::string& said : {cli.out.str(), cli.err.str(), journal}) {
+      EXPECT_EQ(said.find("Zq"), std::string::npos) << said;
+    }
+    std::set<std::string> names = namesIn(cli.services.dataHome.path());
+    names.merge(namesIn(fs::current_path()));
+    for (const std::string& name : names) EXPECT_EQ(name.find("Zq"), std::string::npos) << name;
+    const bool warned = c.from == From::Option && c.status == cli::kFailed;
+    EXPECT_EQ(contains(cli.err.str(), warning), warned) << c.location << "\n" << cli.err.str();
+    if (c.status == cli::kFailed) {
+      EXPECT_EQ(cli.outLines().back(),
+                "Capcodes could not be checked in the register: nothing written");
+    }
+  }
+}
+
+// Taking the next free capcode asks the register which are free: next-free turns the guard on
+// for the write, and says so, where the guard was off.
+TEST(CliRegisterSettingsTest, NextFreeTurnsTheGuardOnAndSaysSo) {
+  CliFixture cli;
+  const std::string file = cli.fileWithCapcode(1000000);
+  ASSERT_EQ(cli.run({"write", file, "--guard"}), cli::kDone);  // 1000000 is held
+  const struct {
+    const char* settings;
+    std::vector<std::string> options;
+    const char* cause;  // none: the guard was on anyway
+  } cases[] = {
+      {"", {"--next-free"}, "--next-free"},
+      {"when-taken = next-free", {}, "when-taken = next-free"},
+      {"guard = off\nwhen-taken = next-free", {}, "when-taken = next-free"},
+      {"guard = on\nwhen-taken = next-free", {}, nullptr},
+  };
+  int used = 1000000;
+  for (const auto& c : cases) {
+    writeSettings(cli, c.settings);
+    cli.services.plugInFreshPager();
+    std::vector<std::string> words = {"write", file};
+    words.insert(words.end(), c.options.begin(), c.options.end());
+    ASSERT_EQ(cli.run(words), cli::kDone) << c.settings << "\n" << cli.err.str();
+    used += 8;  // the next frame's capcode: the step is 0
+    EXPECT_TRUE(contains(cli.out.str(), "is taken: " + std::to_string(used) + " used\n"))
+        << cli.out.str();
+    const std::string said = c.cause
+                                 ? std::string("ccp: the guard is on for this write: ") + c.cause +
+                                       " takes the next free capcode from the register\n"
+                                 : "";
+    EXPECT_EQ(cli.err.str(), said) << c.settings;
+  }
+}
+
+}  // namespace
+}  // namespace ccp
