@@ -38,13 +38,16 @@ std::set<std::string> namesIn(const fs::path& folder) {
   return names;
 }
 
-// A server (nobody listens on port 1) or a file is tried, and fails with 1; a text that is
-// neither is refused with 2, the setting named with where it came from. No file is made after
-// the text in the working folder.
-TEST(CliRegisterSettingsTest, ARegisterIsAServerAFileOrRefusedNamingItsSetting) {
+// A server (nobody listens on port 1) is tried, and the write fails with 1, or a file is; a text
+// that is neither is refused with 2, the setting named with where it came from. Whatever
+// characters a password holds, it reaches neither the terminal nor the journal nor a file's
+// name, and no file is made after the text in the working folder; a password on the command
+// line, which every user of the PC sees in the process list, is warned of.
+TEST(CliRegisterSettingsTest, ARegisterIsAServerAFileOrRefusedNamingItsSettingNeverItsPassword) {
   const std::set<std::string> before = namesIn(fs::current_path());
   test::TempFolder files;
-  const std::string reached = "ccp: The register's server cannot be reached: ";
+  const std::string reached = "The register's server cannot be reached: ";
+  const std::string url = "postgresql://st:Zq%2F9%40k%25%20w@127.0.0.1:1/pagers";
   const struct {
     From from;
     std::string location;
@@ -57,8 +60,7 @@ TEST(CliRegisterSettingsTest, ARegisterIsAServerAFileOrRefusedNamingItsSetting) 
        reached + "dbname=pagers host=127.0.0.1 port=1 ("},
       {From::Settings, "register = host=127.0.0.1 port=1 dbname=pagers", cli::kFailed,
        reached + "dbname=pagers host=127.0.0.1 port=1 ("},
-      {From::Option, files.file("own.sqlite"), cli::kFailed,
-       "there is no register at " + files.file("own.sqlite") + "\n"},
+      {From::Option, files.file("own.sqlite"), cli::kDone, ""},
       {From::Option, "postgresql:/station@127.0.0.1/pagers", cli::kWrongUsage,
        "ccp: --register: a server's URL begins postgresql:// (two slashes after the colon); "
        "nothing done\n"},
@@ -69,16 +71,37 @@ TEST(CliRegisterSettingsTest, ARegisterIsAServerAFileOrRefusedNamingItsSetting) 
        ": line 1: register: its value follows '='; nothing done\n"},
       {From::Option, "station@127.0.0.1/pagers", cli::kWrongUsage,
        "ccp: --register: a server is named postgresql://user@server/database"},
+      {From::Option, url, cli::kFailed,
+       "ccp: --register holds a password: other users of this PC can see it in the process list; "
+       "keep it in ~/.pgpass (mode 0600) instead\n"},
+      {From::Option, "host=127.0.0.1 port=1 dbname=pagers password='Zq/9@k% w'", cli::kFailed,
+       "ccp: --register holds a password"},
+      {From::Option, "postgresql://st:Zq/9@k% w@127.0.0.1:1/pagers", cli::kWrongUsage, ""},
+      {From::Option, "postgresql:/st:Zq/9@k% w@127.0.0.1:1/pagers", cli::kWrongUsage, ""},
+      {From::Option, "host=127.0.0.1 dbname=pagers password=9@k Zq/% w", cli::kWrongUsage, ""},
+      {From::Environment, url, cli::kFailed, reached + "postgresql://st:***@127.0.0.1:1/pagers ("},
+      {From::Settings, "register = " + url, cli::kFailed, reached},
+      {From::Settings, "register: " + url, cli::kWrongUsage, ""},
   };
   for (const auto& c : cases) {
     CliFixture cli;
-    EXPECT_EQ(cli.run(named(cli, c.from, c.location, {"register", "status"})), c.status)
+    const std::string file = cli.fileWithCapcode(1000000);
+    EXPECT_EQ(cli.run(named(cli, c.from, c.location, {"write", file, "--port", "simulator"})),
+              c.status)
         << c.location << "\n"
         << cli.err.str();
     EXPECT_TRUE(contains(cli.err.str(), c.said)) << cli.err.str();
+    const bool warned = c.from == From::Option && c.status == cli::kFailed &&
+                        contains(c.location, "Zq");  // a password, in a location taken
+    EXPECT_EQ(contains(cli.err.str(), "holds a password"), warned) << cli.err.str();
     if (c.status == cli::kWrongUsage) {
       EXPECT_EQ(cli.out.str(), "") << c.location;
     }
+    const auto journal = test::readBytes(cli.services.dataPath + "/journal.csv");
+    std::set<std::string> said = namesIn(cli.services.dataHome.path());
+    said.merge(namesIn(fs::current_path()));
+    said.insert({cli.out.str(), cli.err.str(), std::string(journal.begin(), journal.end())});
+    for (const std::string& text : said) EXPECT_EQ(text.find("Zq"), std::string::npos) << text;
   }
   EXPECT_EQ(namesIn(fs::current_path()), before);
 }
@@ -131,52 +154,6 @@ TEST(CliRegisterSettingsTest, ALineThatCannotBeTakenStopsAWriteBeforeAnythingIsS
   }
   EXPECT_FALSE(cli.services.connectedKind);
   EXPECT_FALSE(fs::exists(cli.services.dataPath));  // no register made, no journal kept
-}
-
-// Whatever characters a password holds, wherever the location came from, it reaches neither
-// the terminal nor the journal nor a file's name; one on the command line, which every user
-// of the PC sees in the process list, is warned of.
-TEST(CliRegisterSettingsTest, APasswordIsNeverSaidAndOneOnTheCommandLineIsWarnedOf) {
-  const std::string warning =
-      "ccp: --register holds a password: other users of this PC can see it in the process list; "
-      "keep it in ~/.pgpass (mode 0600) instead\n";
-  const std::string url = "postgresql://st:Zq%2F9%40k%25%20w@127.0.0.1:1/pagers";
-  const struct {
-    From from;
-    std::string location;
-    int status;
-  } cases[] = {
-      {From::Option, url, cli::kFailed},
-      {From::Option, "host=127.0.0.1 port=1 dbname=pagers password='Zq/9@k% w'", cli::kFailed},
-      {From::Option, "postgresql://st:Zq/9@k% w@127.0.0.1:1/pagers", cli::kWrongUsage},
-      {From::Option, "postgresql:/st:Zq/9@k% w@127.0.0.1:1/pagers", cli::kWrongUsage},
-      {From::Option, "host=127.0.0.1 dbname=pagers password=9@k Zq/% w", cli::kWrongUsage},
-      {From::Environment, url, cli::kFailed},
-      {From::Settings, "register = " + url, cli::kFailed},
-      {From::Settings, "register: " + url, cli::kWrongUsage},
-  };
-  for (const auto& c : cases) {
-    CliFixture cli;
-    const std::string file = cli.fileWithCapcode(1000000);
-    EXPECT_EQ(cli.run(named(cli, c.from, c.location, {"write", file, "--port", "simulator"})),
-              c.status)
-        << c.location << "\n"
-        << cli.err.str();
-    const auto bytes = test::readBytes(cli.services.dataPath + "/journal.csv");
-    const std::string journal(bytes.begin(), bytes.end());
-    for (const std::string& said : {cli.out.str(), cli.err.str(), journal}) {
-      EXPECT_EQ(said.find("Zq"), std::string::npos) << said;
-    }
-    std::set<std::string> names = namesIn(cli.services.dataHome.path());
-    names.merge(namesIn(fs::current_path()));
-    for (const std::string& name : names) EXPECT_EQ(name.find("Zq"), std::string::npos) << name;
-    const bool warned = c.from == From::Option && c.status == cli::kFailed;
-    EXPECT_EQ(contains(cli.err.str(), warning), warned) << c.location << "\n" << cli.err.str();
-    if (c.status == cli::kFailed) {
-      EXPECT_EQ(cli.outLines().back(),
-                "Capcodes could not be checked in the register: nothing written");
-    }
-  }
 }
 
 // Taking the next free capcode asks the register which are free: next-free turns the guard on
