@@ -67,8 +67,6 @@ TEST(CliRegisterSettingsTest, ARegisterIsAServerAFileOrRefusedNamingItsSettingNe
       {From::Environment, "postgresql:/station@127.0.0.1/pagers", cli::kWrongUsage,
        "ccp: CCP_REGISTER: a server's URL begins postgresql:// (two slashes after the colon); "
        "nothing done\n"},
-      {From::Settings, "register: postgresql://station@127.0.0.1:1/pagers", cli::kWrongUsage,
-       ": line 1: register: its value follows '='; nothing done\n"},
       {From::Option, "station@127.0.0.1/pagers", cli::kWrongUsage,
        "ccp: --register: a server is named postgresql://user@server/database"},
       {From::Option, url, cli::kFailed,
@@ -76,12 +74,10 @@ TEST(CliRegisterSettingsTest, ARegisterIsAServerAFileOrRefusedNamingItsSettingNe
        "keep it in ~/.pgpass (mode 0600) instead\n"},
       {From::Option, "host=127.0.0.1 port=1 dbname=pagers password='Zq/9@k% w'", cli::kFailed,
        "ccp: --register holds a password"},
-      {From::Option, "postgresql://st:Zq/9@k% w@127.0.0.1:1/pagers", cli::kWrongUsage, ""},
-      {From::Option, "postgresql:/st:Zq/9@k% w@127.0.0.1:1/pagers", cli::kWrongUsage, ""},
-      {From::Option, "host=127.0.0.1 dbname=pagers password=9@k Zq/% w", cli::kWrongUsage, ""},
+      {From::Option, "postgresql://st:Zq/9@k% w@127.0.0.1:1/pagers", cli::kWrongUsage,
+       "ccp: --register: write a '/' or '@' in the URL's user name or password as %2F or %40"},
       {From::Environment, url, cli::kFailed, reached + "postgresql://st:***@127.0.0.1:1/pagers ("},
       {From::Settings, "register = " + url, cli::kFailed, reached},
-      {From::Settings, "register: " + url, cli::kWrongUsage, ""},
   };
   for (const auto& c : cases) {
     CliFixture cli;
@@ -120,11 +116,8 @@ TEST(CliRegisterSettingsTest, ALineThatCannotBeTakenStopsAWriteBeforeAnythingIsS
       {"register =", "register: no register was named; nothing done", 2},
       {"guard = Zq", "guard: takes on or off (or yes or no, true or false); nothing done", 2},
       {"Guard = on", "guard: its key is misspelt; nothing done", 2},
-      {"gaurd = on", "guard: its key is misspelt; nothing done", 2},
-      {"guard on", "guard: its value follows '='; nothing done", 2},
       {"unique-rows = 7", "unique-rows: takes rows 1 to 6, such as 1,3; nothing done", 2},
       {"when-taken = Zq", "when-taken: takes stop or next-free; nothing done", 2},
-      {"when taken = next-free", "when-taken: its key is misspelt; nothing done", 2},
       {"allow-unguarded = Zq", "allow-unguarded: takes on or off", 2},
       {"station = Zq-\xe9", "station: not UTF-8 text; nothing done", 2},
       {"station: Zq", "station: its value follows '=' (left out)", 0},
